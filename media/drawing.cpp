@@ -125,7 +125,7 @@ bool BindTile(OpenGLDedudeve& gl, int n, int tile, TileArea& t)
 {
     if (!IsSpriteNumber(n) || !gl.m_sprites) return false;
     if (!GetTile(gl.m_sprites[n], tile, t)) return false;
-    gl.SetTexture3D(n, -1, 0, nullptr);
+    gl.SelectDrawTexture(n);
     gl.ApplySmoothShading();
     return true;
 }
@@ -200,6 +200,16 @@ void DrawPrimitive(GLubyte alpha, float* xy, int n, bool askUnit, Draw draw)
 
 void OpenGLDedudeve::SetTexture3D(int a, int b, int second, unsigned int* ids)
 {
+    SelectTextures(a, b, second, ids, false);
+}
+
+void OpenGLDedudeve::SelectDrawTexture(int n)
+{
+    SelectTextures(n, -1, 0, nullptr, true);
+}
+
+void OpenGLDedudeve::SelectTextures(int a, int b, int second, unsigned int* ids, bool trustUnit1Off)
+{
     g_nTexture = a;
     m_texFirst = a;
     m_texSecond = b;
@@ -228,11 +238,13 @@ void OpenGLDedudeve::SetTexture3D(int a, int b, int second, unsigned int* ids)
         glActiveTextureArb(GL_TEXTURE0_ARB);
     } else {
         // Switching units ends the GL's batch of immediate-mode primitives,
-        // so the switch is skipped while unit 1 is known to be off and unit
-        // 0 is active. Whatever turns unit 1 on elsewhere clears m_unit1Off.
+        // so a per-item draw skips the switch while unit 1 is known to be off
+        // and unit 0 is active. Whatever of ours turns unit 1 on clears
+        // m_unit1Off; a program's own GL calls cannot, which is why every
+        // other selection switches.
         GLint active = 0;
-        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
-        if (!m_unit1Off || active != GL_TEXTURE0_ARB) {
+        if (trustUnit1Off) glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+        if (!trustUnit1Off || !m_unit1Off || active != GL_TEXTURE0_ARB) {
             glActiveTextureArb(GL_TEXTURE1_ARB);
             glDisable(GL_TEXTURE_2D);
             m_unit1Off = true;
@@ -278,7 +290,7 @@ void OpenGLDedudeve::DrawQuad(const float* q)
 void OpenGLDedudeve::DrawSprite(int n, int x, int y)
 {
     if (!IsSpriteNumber(n) || !m_sprites) return;
-    SetTexture3D(n, -1, 0, nullptr);
+    SelectDrawTexture(n);
     ApplySmoothShading();
     const SpriteRecord& s = m_sprites[n];
     const int iw = s.imgWidth, ih = s.imgHeight;
@@ -304,7 +316,7 @@ void OpenGLDedudeve::DrawSprite(int n, int x, int y)
 void OpenGLDedudeve::StretchSprite(int n, int x, int y, int w, int h)
 {
     if (!IsSpriteNumber(n) || !m_sprites) return;
-    SetTexture3D(n, -1, 0, nullptr);
+    SelectDrawTexture(n);
     ApplySmoothShading();
     const SpriteRecord& s = m_sprites[n];
     const float smax = static_cast<float>(s.imgWidth) / s.texWidth;
@@ -318,7 +330,7 @@ void OpenGLDedudeve::StretchSprite(int n, int x, int y, int w, int h)
 void OpenGLDedudeve::RotoSprite(int n, int x, int y, float angle, float scale)
 {
     if (!IsSpriteNumber(n) || !m_sprites) return;
-    SetTexture3D(n, -1, 0, nullptr);
+    SelectDrawTexture(n);
     ApplySmoothShading();
     const SpriteRecord& s = m_sprites[n];
     const int iw = s.imgWidth, ih = s.imgHeight;
@@ -400,7 +412,7 @@ void OpenGLDedudeve::RotoZoomTile(int n, int tile, int x, int y, float angle, fl
 void OpenGLDedudeve::DrawPixel(int x, int y, unsigned long c)
 {
     PrimitiveColour(c, m_colorKey, m_alpha);
-    SetTexture3D(-1, -1, 0, nullptr);
+    SelectDrawTexture(-1);
     float xy[2] = {static_cast<float>(x), static_cast<float>(y)};
     DrawPrimitive(PrimitiveAlpha(c, m_colorKey, m_alpha), xy, 1, false, [](const float* v, PixelCentres) {
         glBegin(GL_POINTS);
@@ -413,7 +425,7 @@ void OpenGLDedudeve::DrawPixel(int x, int y, unsigned long c)
 void OpenGLDedudeve::DrawLine(int x1, int y1, int x2, int y2, unsigned long c)
 {
     PrimitiveColour(c, m_colorKey, m_alpha);
-    SetTexture3D(-1, -1, 0, nullptr);
+    SelectDrawTexture(-1);
     // Lines leave their last pixel out; it is lit so that both ends show.
     // Where a unit is a pixel, by a second segment one pixel to the right
     // from the end (a segment lights the pixels whose centre diamond it
@@ -451,7 +463,7 @@ void OpenGLDedudeve::DrawRect(int x, int y, int w, int h, unsigned long c)
         H = -H;
     }
     PrimitiveColour(c, m_colorKey, m_alpha);
-    SetTexture3D(-1, -1, 0, nullptr);
+    SelectDrawTexture(-1);
     const float fx = static_cast<float>(X), fy = static_cast<float>(Y);
     const float fw = static_cast<float>(W), fh = static_cast<float>(H);
     float xy[8] = {fx, fy + fh, fx + fw, fy + fh, fx + fw, fy, fx, fy};
@@ -528,7 +540,7 @@ void OpenGLDedudeve::DrawBillboard(int n, float x, float y, float z, float scale
     const float b = static_cast<float>(s.imgHeight >> 1) * scale;
     const float smax = (s.imgWidth - 0.5f) * (1.0f / s.texWidth);
     const float tmax = (s.imgHeight - 0.5f) * (1.0f / s.texHeight);
-    SetTexture3D(n, -1, 0, nullptr);
+    SelectDrawTexture(n);
     const float P[3] = {x, y, z};
     auto corner = [&](float ka, float kb, float u, float v) {
         TextVertex t;

@@ -5,8 +5,8 @@
 
 namespace __VELTRIC__ {
 
-// The sprite number last bound by SetTexture3D as first texture; negative
-// when drawing is untextured.
+// The sprite number last selected as first texture (SetTexture3D,
+// SelectDrawTexture); negative when drawing is untextured.
 extern int g_nTexture;
 
 // A vertex of the polygon list: position in pixels, texture coordinates,

@@ -108,7 +108,7 @@ void OpenGLDedudeve::Text2D(int font, const char* text, float x, float y, float 
     if (!text || !*text || !IsFontNumber(font) || !m_sprites) return;
     const std::size_t len = std::strlen(text);
     if (len > static_cast<std::size_t>(1 << 28)) return;
-    SetTexture3D(FontSprite(font), -1, 0, nullptr);
+    SelectDrawTexture(FontSprite(font));
     const GlyphSteps st = StepsOf(m_sprites[FontSprite(font)]);
     float x0 = std::ceil(x);
     const float y0 = std::ceil(y);
@@ -186,7 +186,7 @@ void OpenGLDedudeve::Text3D(int font, const char* text, float x, float y, float 
     } else if (len > 0 && len <= static_cast<std::size_t>(1 << 28)) {
         // Square glyph quads in the scene, turned towards the camera, the
         // baseline centred on the point.
-        SetTexture3D(FontSprite(font), -1, 0, nullptr);
+        SelectDrawTexture(FontSprite(font));
         const GlyphSteps st = StepsOf(s);
         const float side = cellW * size;
         const float S[3] = {M[0] * side, M[4] * side, M[8] * side};

@@ -89,7 +89,18 @@ public:
     void Text3D(int font, const char* text, float x, float y, float z, float size);
 
     // ---- 2D drawing and collision (drawing module) ----
+    // Selects the textures of what is drawn next: with a and b, a on unit 1
+    // and b on unit 0; with a alone, a on unit 0 and unit 1 switched off;
+    // with neither, texturing off on both units. Always switches unit 1, so
+    // whatever a program turned on there itself ends here.
     void SetTexture3D(int a, int b, int second, unsigned int* ids);
+    // The same for one sprite's texture (n >= 0) or none (n < 0), as every
+    // per-item 2D draw selects it: unit 1 is switched off only when it is
+    // not known to be off already, since touching it ends the GL's batch of
+    // immediate-mode draws. Texturing a program turns on for unit 1 itself
+    // therefore lasts until the next SetTexture3D: at the latest, the one of
+    // Make2DViewport, which every frame step runs.
+    void SelectDrawTexture(int n);
     // Deletes the texture `name` (when there is one) and clears the name.
     void DeleteTexture(unsigned int& name);
     void SetSmoothShading(bool on) { m_smoothShading = on ? 1 : 0; }
@@ -124,7 +135,8 @@ public:
     int m_texFirst = -1;
     int m_texSecond = -1;
     bool m_texUseSecond = false;
-    bool m_unit1Off = false; // texture unit 1 was last switched off by SetTexture3D
+    bool m_unit1Off = false; // texture unit 1 was last switched off by a selection
+    void SelectTextures(int a, int b, int second, unsigned int* ids, bool trustUnit1Off);
 
     // ---- surfaces and render-to-texture screens (surface module) ----
     int FBO_create(int screen, int sprite, int w, int h);

@@ -11,7 +11,7 @@ Queue<PolyVertex> g_PolyPoints{128, 512};
 
 void OpenGLDedudeve::StartPoly(int n)
 {
-    SetTexture3D(n, -1, 0, nullptr);
+    SelectDrawTexture(n);
     g_PolyPoints.AllocAtLeast(9);
     g_PolyPoints.Clear();
 }

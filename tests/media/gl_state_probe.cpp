@@ -17,7 +17,18 @@
 //   - a 6x6 quad the program draws with its own glBegin/glEnd in pixel
 //     coordinates over the command's pixels lands exactly there and in
 //     front of them.
-// Each check prints "ok CMD after PREV" (or "ok CMD from start-up"), or
+// Then, for every command, under matrices of the program's own (both stacks
+// pushed, the model-view moved by (7, 5)): the command leaves the matrices,
+// stack depths and matrix mode as it found them, and its pixel lands where
+// those matrices put it.
+// Then what becomes of state the program set itself:
+//   - texturing it turns on for texture unit 1 (a red texture, GL_MODULATE)
+//     still tints a sprite drawn in the same frame; SHOWSCREEN, VIEWPORT,
+//     X_MAKE3D, X_SETTEXTURE and X_MAKE2D each switch it off, and the next
+//     frame's sprite shows its own colours;
+//   - a client array it enabled is still enabled after PRINT.
+// Each check prints "ok CMD after PREV" (or "ok CMD from start-up", "ok CMD
+// under the program's matrices", "ok ..." of the program's own state), or
 // "FAIL ...: what differs; ...", then a summary line, and the program ends
 // with END.
 #include <SDL.h>
@@ -25,6 +36,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -279,7 +291,36 @@ void CheckFixedState(std::vector<std::string>& bad)
         bad.push_back(Format("viewport %d %d %d %d", view[0], view[1], view[2], view[3]));
 }
 
-// Prints the check's line; true when it passed.
+// Prints a check's line; true when it passed.
+bool Report(const std::string& what, const std::vector<std::string>& bad)
+{
+    std::string line = (bad.empty() ? "ok " : "FAIL ") + what;
+    for (std::size_t i = 0; i < bad.size(); ++i) line += (i == 0 ? ": " : "; ") + bad[i];
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return bad.empty();
+}
+
+bool Unit1Texturing()
+{
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE1);
+    const bool on = glIsEnabled(GL_TEXTURE_2D);
+    glActiveTexture(static_cast<GLenum>(active));
+    return on;
+}
+
+void CheckPixel(const char* what, int x, int y, Rgb want, std::vector<std::string>& bad)
+{
+    const Rgb got = ReadBlock(x, y, 1, 1).at(x, y);
+    if (!Near(got, want))
+        bad.push_back(Format("%s pixel at (%d,%d) is %s, not %s", what, x, y, RgbText(got).c_str(),
+                             RgbText(want).c_str()));
+}
+
+// Checks the GL state after the command, then the command's pixel and the
+// program's own quad over it, and prints the line; true when it passed.
 bool Check(const Command& c, int index, const std::string& after)
 {
     std::vector<std::string> bad;
@@ -335,13 +376,131 @@ bool Check(const Command& c, int index, const std::string& after)
         bad.push_back(Format("quad at (%d,%d) spills over %d pixels around it, %s", qx, qy, spilled,
                              firstSpilled.c_str()));
 
-    std::string line = bad.empty() ? "ok " : "FAIL ";
-    line += c.name;
-    line += after;
-    for (std::size_t i = 0; i < bad.size(); ++i) line += (i == 0 ? ": " : "; ") + bad[i];
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    return bad.empty();
+    return Report(std::string(c.name) + after, bad);
+}
+
+// ---- under the program's own matrices ------------------------------------------
+// Both stacks pushed one deeper and the model-view moved by (7, 5): the
+// command draws under them and leaves them, their depths and the model-view
+// matrix mode as it found them.
+constexpr int kMoveX = 7, kMoveY = 5;
+
+bool CheckUnderOwnMatrices(const Command& c, int index)
+{
+    SHOWSCREEN();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(kMoveX, kMoveY, 0);
+    float projection[16], modelView[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+
+    const int cx = CentreX(index), cy = CentreY(index);
+    c.draw(cx, cy);
+
+    std::vector<std::string> bad;
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    if (mode != GL_MODELVIEW) bad.push_back(Format("matrix mode 0x%x, not GL_MODELVIEW", mode));
+    float m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    if (!std::equal(m, m + 16, projection)) bad.push_back("projection changed: " + MatrixText(m));
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    if (!std::equal(m, m + 16, modelView)) bad.push_back("model-view changed: " + MatrixText(m));
+    GLint depth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+    if (depth != 2) bad.push_back(Format("projection stack depth %d, not 2", depth));
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    if (depth != 2) bad.push_back(Format("model-view stack depth %d, not 2", depth));
+    CheckPixel("its moved", cx + kMoveX, cy + kMoveY, c.colour, bad);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    return Report(std::string(c.name) + " under the program's matrices", bad);
+}
+
+// ---- state the program sets itself -------------------------------------------------
+// A 2x2 red texture on unit 1, modulating what unit 0 gives: a sprite drawn
+// through it keeps only its red.
+GLuint g_redTexture = 0;
+
+void ProgramTurnsUnit1On()
+{
+    if (!g_redTexture) {
+        const std::uint8_t red[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+        glGenTextures(1, &g_redTexture);
+        glBindTexture(GL_TEXTURE_2D, g_redTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g_redTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The sprite drawn over a cleared cell, and its pixel checked.
+constexpr int kTintCell = 7;
+const Rgb kTinted{kColourB.r, 0, 0};
+
+void CheckSprite(const char* what, Rgb want, std::vector<std::string>& bad)
+{
+    const int cx = CentreX(kTintCell), cy = CentreY(kTintCell);
+    DRAWSPRITE(kSpriteB, cx - 20, cy - 15);
+    CheckPixel(what, cx, cy, want, bad);
+}
+
+struct Ender {
+    const char* name;
+    void (*run)();
+};
+
+// The commands that select textures once, not per drawn item: each ends the
+// program's unit-1 texturing.
+const Ender kEnders[] = {
+    {"SHOWSCREEN", [] { SHOWSCREEN(); }},
+    {"VIEWPORT", [] { VIEWPORT(0, 0, g_width, g_height); }},
+    {"X_MAKE3D", [] { X_MAKE3D(1, 100, 45); }},
+    {"X_SETTEXTURE", [] { X_SETTEXTURE(-1, -1); }},
+    {"X_MAKE2D", [] { X_MAKE2D(); }},
+};
+
+bool CheckUnit1EndedBy(const Ender& e)
+{
+    std::vector<std::string> bad;
+    SHOWSCREEN();
+    ProgramTurnsUnit1On();
+    // Until the program or a command that selects anew switches it off,
+    // the per-item draws leave it on: the sprite is tinted.
+    CheckSprite("the same frame's tinted sprite", kTinted, bad);
+    e.run();
+    if (Unit1Texturing()) bad.push_back("texturing still on on unit 1");
+    if (std::string(e.name) != "SHOWSCREEN") SHOWSCREEN();
+    // The next frame's sprite shows its own colours.
+    if (Unit1Texturing()) bad.push_back("texturing on on unit 1 in the next frame");
+    CheckSprite("the next frame's sprite", kColourB, bad);
+    return Report(std::string("program's unit 1 texturing ended by ") + e.name, bad);
+}
+
+bool CheckClientArrayKeptByPrint()
+{
+    std::vector<std::string> bad;
+    SHOWSCREEN();
+    static const float dummy[4] = {0, 0, 0, 0};
+    glVertexPointer(2, GL_FLOAT, 0, dummy);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const int cx = CentreX(kTintCell), cy = CentreY(kTintCell);
+    PRINT(DGStr("ABCD"), cx - 16, cy - 4);
+    if (!glIsEnabled(GL_VERTEX_ARRAY)) bad.push_back("vertex array switched off");
+    glDisableClientState(GL_VERTEX_ARRAY);
+    CheckPixel("its", cx, cy, kFontColour, bad);
+    return Report("program's vertex array kept by PRINT", bad);
 }
 
 // ---- setting up -----------------------------------------------------------------
@@ -414,6 +573,13 @@ double __VELTRIC__::__MainGameSub_()
     for (int a = 0; a < kCount; ++a) run(a, -1);
     for (int before = 0; before < kCount; ++before)
         for (int a = 0; a < kCount; ++a) run(a, before);
+    auto count = [&](bool passed) {
+        ++checks;
+        if (!passed) ++failures;
+    };
+    for (int a = 0; a < kCount; ++a) count(CheckUnderOwnMatrices(kCommands[a], a));
+    for (const Ender& e : kEnders) count(CheckUnit1EndedBy(e));
+    count(CheckClientArrayKeptByPrint());
     std::printf("gl state checks: %d, failing: %d\n", checks, failures);
     std::fflush(stdout);
     END();

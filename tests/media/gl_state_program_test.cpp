@@ -3,7 +3,10 @@
 // each 2D command, from a fresh frame and after every other command, the GL
 // must hold the 2D state (matrices, wrap modes, culling, alpha test, texture
 // unit and texturing), nothing left over from the drawing, and a quad the
-// program draws itself must land where it asked, over the command's pixels.
+// program draws itself must land where it asked, over the command's pixels;
+// under the program's own matrices the command must keep them; texturing
+// the program turns on for unit 1 must end with the frame and with the
+// commands that select textures anew.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,8 +19,10 @@
 
 namespace {
 
-// 13 commands, each from a fresh frame and after each of the 13.
-constexpr int kChecks = 13 + 13 * 13;
+// 13 commands, each from a fresh frame, after each of the 13 and under the
+// program's own matrices; five commands that end the program's unit-1
+// texturing; the program's vertex array after PRINT.
+constexpr int kChecks = 13 + 13 * 13 + 13 + 5 + 1;
 
 TEST(GlStateProgram, EveryCommandLeavesTheTwoDStateAfterAnyOther)
 {
