@@ -242,9 +242,12 @@ void OpenGLDedudeve::SelectTextures(int a, int b, int second, unsigned int* ids,
         // and unit 0 is active. Whatever of ours turns unit 1 on clears
         // m_unit1Off; a program's own GL calls cannot, which is why every
         // other selection switches.
-        GLint active = 0;
-        if (trustUnit1Off) glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
-        if (!trustUnit1Off || !m_unit1Off || active != GL_TEXTURE0_ARB) {
+        auto unit0Active = [] {
+            GLint active = 0;
+            glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+            return active == GL_TEXTURE0_ARB;
+        };
+        if (!(trustUnit1Off && m_unit1Off && unit0Active())) {
             glActiveTextureArb(GL_TEXTURE1_ARB);
             glDisable(GL_TEXTURE_2D);
             m_unit1Off = true;

@@ -101,6 +101,8 @@ public:
     // therefore lasts until the next SetTexture3D: at the latest, the one of
     // Make2DViewport, which every frame step runs.
     void SelectDrawTexture(int n);
+    // The body of both: trustUnit1Off chooses the per-item shortcut.
+    void SelectTextures(int a, int b, int second, unsigned int* ids, bool trustUnit1Off);
     // Deletes the texture `name` (when there is one) and clears the name.
     void DeleteTexture(unsigned int& name);
     void SetSmoothShading(bool on) { m_smoothShading = on ? 1 : 0; }
@@ -136,7 +138,6 @@ public:
     int m_texSecond = -1;
     bool m_texUseSecond = false;
     bool m_unit1Off = false; // texture unit 1 was last switched off by a selection
-    void SelectTextures(int a, int b, int second, unsigned int* ids, bool trustUnit1Off);
 
     // ---- surfaces and render-to-texture screens (surface module) ----
     int FBO_create(int screen, int sprite, int w, int h);

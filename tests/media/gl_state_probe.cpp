@@ -330,8 +330,7 @@ bool Check(const Command& c, int index, const std::string& after)
     GLint active = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     if (active != GL_TEXTURE0) bad.push_back(Format("active texture unit %d", active - GL_TEXTURE0));
-    glActiveTexture(GL_TEXTURE1);
-    if (glIsEnabled(GL_TEXTURE_2D)) bad.push_back("texturing on on unit 1");
+    if (Unit1Texturing()) bad.push_back("texturing on on unit 1");
     glActiveTexture(GL_TEXTURE0);
     CheckMatrices(bad);
     CheckFixedState(bad);
@@ -339,10 +338,7 @@ bool Check(const Command& c, int index, const std::string& after)
     glActiveTexture(static_cast<GLenum>(active));
 
     // The command's pixels are there by the time the program looks.
-    const Rgb own = ReadBlock(cx, cy, 1, 1).at(cx, cy);
-    if (!Near(own, c.colour))
-        bad.push_back(Format("its pixel at (%d,%d) is %s, not %s", cx, cy, RgbText(own).c_str(),
-                             RgbText(c.colour).c_str()));
+    CheckPixel("its", cx, cy, c.colour, bad);
 
     // The program's own quad over them, untextured, in pixel coordinates,
     // wound counter-clockwise on the screen as the 2D state's front faces.
@@ -459,16 +455,17 @@ void CheckSprite(const char* what, Rgb want, std::vector<std::string>& bad)
 struct Ender {
     const char* name;
     void (*run)();
+    bool endsFrame; // the command itself begins the next frame
 };
 
 // The commands that select textures once, not per drawn item: each ends the
 // program's unit-1 texturing.
 const Ender kEnders[] = {
-    {"SHOWSCREEN", [] { SHOWSCREEN(); }},
-    {"VIEWPORT", [] { VIEWPORT(0, 0, g_width, g_height); }},
-    {"X_MAKE3D", [] { X_MAKE3D(1, 100, 45); }},
-    {"X_SETTEXTURE", [] { X_SETTEXTURE(-1, -1); }},
-    {"X_MAKE2D", [] { X_MAKE2D(); }},
+    {"SHOWSCREEN", [] { SHOWSCREEN(); }, true},
+    {"VIEWPORT", [] { VIEWPORT(0, 0, g_width, g_height); }, false},
+    {"X_MAKE3D", [] { X_MAKE3D(1, 100, 45); }, false},
+    {"X_SETTEXTURE", [] { X_SETTEXTURE(-1, -1); }, false},
+    {"X_MAKE2D", [] { X_MAKE2D(); }, false},
 };
 
 bool CheckUnit1EndedBy(const Ender& e)
@@ -481,7 +478,7 @@ bool CheckUnit1EndedBy(const Ender& e)
     CheckSprite("the same frame's tinted sprite", kTinted, bad);
     e.run();
     if (Unit1Texturing()) bad.push_back("texturing still on on unit 1");
-    if (std::string(e.name) != "SHOWSCREEN") SHOWSCREEN();
+    if (!e.endsFrame) SHOWSCREEN();
     // The next frame's sprite shows its own colours.
     if (Unit1Texturing()) bad.push_back("texturing on on unit 1 in the next frame");
     CheckSprite("the next frame's sprite", kColourB, bad);
